@@ -6,7 +6,8 @@ namespace Norlis::Test {
 
 namespace {
 
-const QStringList commands = {"login", "logout", "list", "upload", "download", "remove", "preview", "quota", "watch"};
+const QStringList commands = {"login",  "logout",  "list",  "upload", "download",
+                              "remove", "preview", "quota", "watch",  "doctor"};
 
 class CommandLineTest : public ProgramTest {};
 
@@ -80,29 +81,35 @@ TEST_P(MisunderstandingTest, IsReportedOnOneLineAndNothingIsDone)
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, MisunderstandingTest,
-    testing::Values(Misunderstanding{"UnknownCommand", {"lst"}, "\"lst\""},
-                    Misunderstanding{"NoCommand", {"--json"}, "no command"},
-                    Misunderstanding{"UnknownOption", {"list", "--colour"}, "colour"},
-                    Misunderstanding{"OptionOfAnotherCommand", {"list", "--interval", "5"}, "--interval"},
-                    Misunderstanding{"FileIsMissing", {"upload"}, "FILE"},
-                    Misunderstanding{"DocumentIsMissing", {"download", "--to", "."}, "DOCUMENT"},
-                    Misunderstanding{"EmptyName", {"remove", ""}, "empty"},
-                    Misunderstanding{"SuperfluousWord", {"quota", "today"}, "\"today\""},
-                    Misunderstanding{"LoginWithoutService", {"login"}, "--service"},
-                    Misunderstanding{"ValueIsMissing", {"list", "--data"}, "data"},
-                    Misunderstanding{"ValueIsEmpty", {"download", "a.pdf", "--to", ""}, "--to"},
-                    Misunderstanding{"IntervalIsNoNumber", {"watch", "--interval", "often"}, "--interval"},
-                    Misunderstanding{"IntervalIsZero", {"watch", "--interval", "0"}, "--interval"},
-                    Misunderstanding{"IntervalIsTooLong", {"watch", "--interval", "99999999999"}, "--interval"},
-                    Misunderstanding{"AddressIsBroken", {"list", "--service", "https://cloud example/"}, "address"},
-                    Misunderstanding{
-                        "PasswordInAddress", {"login", "--service", "https://me:secret@cloud.example/"}, "password"}),
+    testing::Values(
+        Misunderstanding{"UnknownCommand", {"lst"}, "\"lst\""}, Misunderstanding{"NoCommand", {"--json"}, "no command"},
+        Misunderstanding{"UnknownOption", {"list", "--colour"}, "colour"},
+        Misunderstanding{"OptionOfAnotherCommand", {"list", "--interval", "5"}, "--interval"},
+        Misunderstanding{"FileIsMissing", {"upload"}, "FILE"},
+        Misunderstanding{"DocumentIsMissing", {"download", "--to", "."}, "DOCUMENT"},
+        Misunderstanding{"EmptyName", {"remove", ""}, "empty"},
+        Misunderstanding{"SuperfluousWord", {"quota", "today"}, "\"today\""},
+        Misunderstanding{"LoginWithoutService", {"login"}, "--service"},
+        Misunderstanding{"ValueIsMissing", {"list", "--data"}, "data"},
+        Misunderstanding{"ValueIsEmpty", {"download", "a.pdf", "--to", ""}, "--to"},
+        Misunderstanding{"IntervalIsNoNumber", {"watch", "--interval", "often"}, "--interval"},
+        Misunderstanding{"IntervalIsZero", {"watch", "--interval", "0"}, "--interval"},
+        Misunderstanding{"IntervalIsTooLong", {"watch", "--interval", "99999999999"}, "--interval"},
+        Misunderstanding{"AddressIsBroken", {"list", "--service", "https://cloud example/"}, "address"},
+        Misunderstanding{"AddressOfAnotherKind", {"login", "--service", "dav://cloud.example/"}, "https:"},
+        Misunderstanding{"AddressWithQuery", {"list", "--service", "https://cloud.example/?a=b"}, "ends with its path"},
+        Misunderstanding{"TwoUsers", {"login", "--service", "https://me@cloud.example/", "--user", "you"}, "--user"},
+        Misunderstanding{"UserOfAFolder", {"login", "--service", ".", "--user", "me"}, "--user"},
+        Misunderstanding{"UserWithoutSignIn", {"list", "--user", "me"}, "--user"},
+        Misunderstanding{"PasswordInAddress", {"login", "--service", "https://me:secret@cloud.example/"}, "password"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(CommandLineTest, PasswordInAddressIsNotRepeated)
 {
-    const Outcome outcome = Run({"login", "--service", "https://me:secret@cloud.example/"});
-    EXPECT_FALSE(outcome.errors.contains("secret"));
+    for (const QString address : {"https://me:secret@cloud.example/", "https://me:secret@cloud example/"}) {
+        const Outcome outcome = Run({"login", "--service", address});
+        EXPECT_FALSE(outcome.errors.contains("secret")) << outcome.errors.toStdString();
+    }
 }
 
 TEST_F(CommandLineTest, ControlCharactersInWordsAreNotRepeated)
