@@ -1,0 +1,111 @@
+#include <host/account/ServiceAddress.h>
+
+#include <QDir>
+
+#include <gmock/gmock.h>
+
+#include <stdexcept>
+
+namespace Norlis::Test {
+
+namespace {
+
+using namespace Host;
+using testing::HasSubstr;
+using testing::Not;
+
+QString Form(const QString& text, const QString& user = {})
+{
+    return ServiceAddress(text, user).toString(QUrl::FullyEncoded);
+}
+
+std::string Refusal(const QString& text, const QString& user = {})
+{
+    try {
+        ServiceAddress(text, user);
+    } catch (const std::invalid_argument& problem) {
+        return problem.what();
+    }
+    return {};
+}
+
+TEST(ServiceAddressTest, PathsAndFileAddressesNameFolders)
+{
+    EXPECT_EQ(ServiceAddress("/srv/Cloud/"), QUrl("file:///srv/Cloud"));
+    EXPECT_EQ(ServiceAddress("a/../Zoë & co"), QUrl::fromLocalFile(QDir().absoluteFilePath("Zoë & co")));
+    EXPECT_EQ(ServiceAddress("notes: 2026"), QUrl::fromLocalFile(QDir().absoluteFilePath("notes: 2026")));
+    EXPECT_EQ(ServiceAddress("file:///srv/Cloud"), QUrl("file:///srv/Cloud"));
+    EXPECT_TRUE(IsFolder(ServiceAddress("Cloud")));
+}
+
+TEST(ServiceAddressTest, SpellingsOfAServerGiveOneForm)
+{
+    for (const QString spelling : {"https://cloud.example/dav/", "https://cloud.example/dav",
+                                   "HTTPS://Cloud.EXAMPLE/dav", "https://cloud.example:443/dav//",
+                                   "https://cloud.example/x/../d%61v/", "https://cloud.example//x///..//dav/./"}) {
+        EXPECT_EQ(Form(spelling), "https://cloud.example/dav/") << spelling.toStdString();
+    }
+    EXPECT_EQ(Form("https://cloud.example"), "https://cloud.example/");
+    EXPECT_EQ(Form("http://[::1]:8080/a"), "http://[::1]:8080/a/");
+    EXPECT_EQ(Form("http://localhost:80"), "http://localhost/");
+    EXPECT_EQ(Form("https://cloud.example/My%20Cloud/Zo%c3%ab"), "https://cloud.example/My%20Cloud/Zo%C3%AB/");
+    EXPECT_EQ(Form("https://cloud.example/[2026]/.a/../../.a/.b"), "https://cloud.example/.a/.b/");
+    EXPECT_EQ(Form("https://cloud.example/../..//./"), "https://cloud.example/");
+}
+
+TEST(ServiceAddressTest, UserStandsInTheAddressOrBesideIt)
+{
+    EXPECT_EQ(Form("https://anna@cloud.example"), "https://anna@cloud.example/");
+    EXPECT_EQ(Form("https://cloud.example", "anna"), "https://anna@cloud.example/");
+    EXPECT_EQ(Form("https://anna@cloud.example", "anna"), "https://anna@cloud.example/");
+    const QUrl url = ServiceAddress("https://cloud.example", "anna@example.org / 50%");
+    EXPECT_EQ(url.userName(QUrl::FullyDecoded), "anna@example.org / 50%");
+    EXPECT_EQ(url.host(), "cloud.example");
+    EXPECT_EQ(ServiceAddress(url.toString(QUrl::FullyEncoded)), url);
+    EXPECT_EQ(Form("https://@cloud.example"), "https://cloud.example/");
+}
+
+TEST(ServiceAddressTest, OtherSchemesAreRefusedWithTheOneThatHelps)
+{
+    for (const QString address : {"dav://cloud.example/", "davs:cloud.example", "webdav://x/", "ftp://cloud.example/",
+                                  "gopher://cloud.example/"}) {
+        EXPECT_THAT(Refusal(address), HasSubstr("https:")) << address.toStdString();
+        EXPECT_THAT(Refusal(address), HasSubstr(address.section(':', 0, 0).toStdString() + ':'));
+    }
+}
+
+TEST(ServiceAddressTest, WhatCannotBeMeantIsRefused)
+{
+    EXPECT_THAT(Refusal("https:"), HasSubstr("no server"));
+    EXPECT_THAT(Refusal("https:///dav/"), HasSubstr("no server"));
+    EXPECT_THAT(Refusal("https://cloud.example/?room=1"), HasSubstr("%3F"));
+    EXPECT_THAT(Refusal("https://cloud.example/#top"), HasSubstr("%23"));
+    EXPECT_THAT(Refusal("file:///srv/a#b"), HasSubstr("%23"));
+    EXPECT_THAT(Refusal("https://cloud.example/a b"), HasSubstr("not well-formed"));
+    EXPECT_THAT(Refusal("https://anna@cloud.example/", "bob"), HasSubstr("different users"));
+    EXPECT_THAT(Refusal("https://cloud.example/", "an:na"), HasSubstr("colon"));
+    EXPECT_THAT(Refusal("https://an%0D%0Ana@cloud.example/"), HasSubstr("control"));
+    EXPECT_THAT(Refusal("/srv/Cloud", "anna"), HasSubstr("--user"));
+}
+
+TEST(ServiceAddressTest, PasswordIsRefusedAndNeverRepeated)
+{
+    for (const QString address :
+         {"https://me:s3cret@cloud.example/", "https://:s3cret@cloud.example/", "https://me:s3cret@cloud example/",
+          "https://me:x/s3cret@cloud.example/", "https://me:x s3cret@cloud.example/",
+          "https://me:x#s3cret@cloud.example/", "dav://me:s3cret@cloud.example/", "https:me:s3cret@cloud.example"}) {
+        const std::string refusal = Refusal(address);
+        EXPECT_NE(refusal, "") << address.toStdString();
+        EXPECT_THAT(refusal, Not(HasSubstr("s3cret")));
+    }
+}
+
+TEST(ServiceAddressTest, TextIsWhatTheUserTypes)
+{
+    EXPECT_EQ(ServiceText(ServiceAddress("/srv/My Cloud")), "/srv/My Cloud");
+    EXPECT_EQ(ServiceText(ServiceAddress("https://anna@cloud.example")), "https://anna@cloud.example/");
+}
+
+} // namespace
+
+} // namespace Norlis::Test
