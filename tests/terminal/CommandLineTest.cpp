@@ -59,15 +59,15 @@ TEST_F(CommandLineTest, VersionIsTold)
     EXPECT_EQ(outcome.output, "norlis-cloud " NORLIS_VERSION "\n");
 }
 
-struct Misunderstanding {
+struct UsageError {
     const char* name;
     QStringList words;
     QString mentions;
 };
 
-class MisunderstandingTest : public CommandLineTest, public testing::WithParamInterface<Misunderstanding> {};
+class UsageErrorTest : public CommandLineTest, public testing::WithParamInterface<UsageError> {};
 
-TEST_P(MisunderstandingTest, IsReportedOnOneLineAndNothingIsDone)
+TEST_P(UsageErrorTest, IsReportedOnOneLineAndNothingIsDone)
 {
     const Outcome outcome = Run(GetParam().words);
     EXPECT_EQ(outcome.exitStatus, 2);
@@ -80,28 +80,28 @@ TEST_P(MisunderstandingTest, IsReportedOnOneLineAndNothingIsDone)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    CommandLine, MisunderstandingTest,
+    CommandLine, UsageErrorTest,
     testing::Values(
-        Misunderstanding{"UnknownCommand", {"lst"}, "\"lst\""}, Misunderstanding{"NoCommand", {"--json"}, "no command"},
-        Misunderstanding{"UnknownOption", {"list", "--colour"}, "colour"},
-        Misunderstanding{"OptionOfAnotherCommand", {"list", "--interval", "5"}, "--interval"},
-        Misunderstanding{"FileIsMissing", {"upload"}, "FILE"},
-        Misunderstanding{"DocumentIsMissing", {"download", "--to", "."}, "DOCUMENT"},
-        Misunderstanding{"EmptyName", {"remove", ""}, "empty"},
-        Misunderstanding{"SuperfluousWord", {"quota", "today"}, "\"today\""},
-        Misunderstanding{"LoginWithoutService", {"login"}, "--service"},
-        Misunderstanding{"ValueIsMissing", {"list", "--data"}, "data"},
-        Misunderstanding{"ValueIsEmpty", {"download", "a.pdf", "--to", ""}, "--to"},
-        Misunderstanding{"IntervalIsNoNumber", {"watch", "--interval", "often"}, "--interval"},
-        Misunderstanding{"IntervalIsZero", {"watch", "--interval", "0"}, "--interval"},
-        Misunderstanding{"IntervalIsTooLong", {"watch", "--interval", "99999999999"}, "--interval"},
-        Misunderstanding{"AddressIsBroken", {"list", "--service", "https://cloud example/"}, "address"},
-        Misunderstanding{"AddressOfAnotherKind", {"login", "--service", "dav://cloud.example/"}, "https:"},
-        Misunderstanding{"AddressWithQuery", {"list", "--service", "https://cloud.example/?a=b"}, "ends with its path"},
-        Misunderstanding{"TwoUsers", {"login", "--service", "https://me@cloud.example/", "--user", "you"}, "--user"},
-        Misunderstanding{"UserOfAFolder", {"login", "--service", ".", "--user", "me"}, "--user"},
-        Misunderstanding{"UserWithoutSignIn", {"list", "--user", "me"}, "--user"},
-        Misunderstanding{"PasswordInAddress", {"login", "--service", "https://me:secret@cloud.example/"}, "password"}),
+        UsageError{"UnknownCommand", {"lst"}, "\"lst\""}, UsageError{"NoCommand", {"--json"}, "No command"},
+        UsageError{"UnknownOption", {"list", "--colour"}, "colour"},
+        UsageError{"OptionOfAnotherCommand", {"list", "--interval", "5"}, "--interval"},
+        UsageError{"FileIsMissing", {"upload"}, "FILE"},
+        UsageError{"DocumentIsMissing", {"download", "--to", "."}, "DOCUMENT"},
+        UsageError{"EmptyName", {"remove", ""}, "empty"},
+        UsageError{"SuperfluousWord", {"quota", "today"}, "\"today\""},
+        UsageError{"LoginWithoutService", {"login"}, "--service"},
+        UsageError{"ValueIsMissing", {"list", "--data"}, "data"},
+        UsageError{"ValueIsEmpty", {"download", "a.pdf", "--to", ""}, "--to"},
+        UsageError{"IntervalIsNoNumber", {"watch", "--interval", "often"}, "--interval"},
+        UsageError{"IntervalIsZero", {"watch", "--interval", "0"}, "--interval"},
+        UsageError{"IntervalIsTooLong", {"watch", "--interval", "99999999999"}, "--interval"},
+        UsageError{"AddressIsBroken", {"list", "--service", "https://cloud example/"}, "address"},
+        UsageError{"AddressOfAnotherKind", {"login", "--service", "dav://cloud.example/"}, "https:"},
+        UsageError{"AddressWithQuery", {"list", "--service", "https://cloud.example/?a=b"}, "ends with its path"},
+        UsageError{"TwoUsers", {"login", "--service", "https://me@cloud.example/", "--user", "you"}, "--user"},
+        UsageError{"UserOfAFolder", {"login", "--service", ".", "--user", "me"}, "--user"},
+        UsageError{"UserWithoutSignIn", {"list", "--user", "me"}, "--user"},
+        UsageError{"PasswordInAddress", {"login", "--service", "https://me:secret@cloud.example/"}, "password"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(CommandLineTest, PasswordInAddressIsNotRepeated)
