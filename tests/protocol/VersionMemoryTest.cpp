@@ -135,20 +135,20 @@ TEST_F(VersionMemoryTest, RemembersForItsOwnLifetimeWhereNothingCanBeWritten)
     }
 }
 
-TEST(VersionFileTest, EachServiceAndUserHasAFileOfItsOwn)
+TEST(MemoryFileTest, EachServiceAndUserHasAFileOfItsOwn)
 {
     OAuth2::AuthInfo authInfo;
     authInfo.serviceUrl = QUrl("https://a@cloud.example/dav/");
-    EXPECT_EQ(VersionFile(authInfo), QString());
+    EXPECT_EQ(MemoryFile("versions", authInfo), QString());
     authInfo.dataFolder = "/data";
-    const QString first = VersionFile(authInfo);
+    const QString first = MemoryFile("versions", authInfo);
     EXPECT_TRUE(first.startsWith("/data/versions-"));
     authInfo.userName = "b";
-    EXPECT_NE(VersionFile(authInfo), first);
+    EXPECT_NE(MemoryFile("versions", authInfo), first);
     authInfo.userName = "a";
-    EXPECT_EQ(VersionFile(authInfo), first);
+    EXPECT_EQ(MemoryFile("versions", authInfo), first);
     authInfo.serviceUrl = QUrl("https://a:secret@cloud.example/dav");
-    EXPECT_EQ(VersionFile(authInfo), first);
+    EXPECT_EQ(MemoryFile("versions", authInfo), first);
 }
 
 } // namespace Norlis::Social
