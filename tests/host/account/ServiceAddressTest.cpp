@@ -1,7 +1,9 @@
 #include <host/account/ServiceAddress.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 
@@ -105,11 +107,27 @@ TEST(ServiceAddressTest, PasswordIsRefusedAndNeverRepeated)
     for (const QString address :
          {"https://me:s3cret@cloud.example/", "https://:s3cret@cloud.example/", "https://me:s3cret@cloud example/",
           "https://me:x/s3cret@cloud.example/", "https://me:x s3cret@cloud.example/",
-          "https://me:x#s3cret@cloud.example/", "dav://me:s3cret@cloud.example/", "https:me:s3cret@cloud.example"}) {
+          "https://me:x#s3cret@cloud.example/", "dav://me:s3cret@cloud.example/", "https:me:s3cret@cloud.example",
+          "https://s3cret:@cloud.example/", "https://https://me:s3cret@cloud.example/", "me:s3cret@cloud.example",
+          "me:x/s3cret@cloud.example/dav", "me:x s3cret@cloud.example", "//me:s3cret@cloud.example/",
+          "s3cret@cloud.example", "me:s3cret"}) {
         const std::string refusal = Refusal(address);
         EXPECT_NE(refusal, "") << address.toStdString();
         EXPECT_THAT(refusal, Not(HasSubstr("s3cret")));
     }
+}
+
+TEST(ServiceAddressTest, AnAddressWithoutASchemeIsNoPath)
+{
+    for (const QString address : {"cloud.example", "cloud.example/dav", "localhost:8080/my files", "anna@cloud/dav",
+                                  "//anna@cloud.example/dav", "[::1]:8080"}) {
+        EXPECT_THAT(Refusal(address), HasSubstr("write https:// before it")) << address.toStdString();
+    }
+    for (const QString path : {"./cloud.example/dav", "../anna@cloud", "/srv/anna@cloud", "~anna@cloud", "..", "."}) {
+        EXPECT_TRUE(IsFolder(ServiceAddress(path))) << path.toStdString();
+    }
+    const QTemporaryDir folder(QDir().absoluteFilePath("cloud.XXXXXX"));
+    EXPECT_EQ(ServiceAddress(QFileInfo(folder.path()).fileName()), QUrl::fromLocalFile(folder.path()));
 }
 
 TEST(ServiceAddressTest, TextIsWhatTheUserTypes)
