@@ -66,6 +66,15 @@ TEST_F(CloudAccountSettingsTest, ServiceSurvivesARestart)
     EXPECT_EQ(CloudAccountSettings(folder).ServiceUrl(), url);
 }
 
+TEST_F(CloudAccountSettingsTest, TheLastServiceIsKnownWhenItIsUsedNoMore)
+{
+    EXPECT_TRUE(CloudAccountSettings(folder).LastServiceUrl().isEmpty());
+    CloudAccountSettings(folder).SetServiceUrl(QUrl("https://anna:secret@cloud.example/dav/"));
+    CloudAccountSettings(folder).SetServiceUrl({});
+    EXPECT_TRUE(CloudAccountSettings(folder).ServiceUrl().isEmpty());
+    EXPECT_EQ(CloudAccountSettings(folder).LastServiceUrl(), QUrl("https://anna@cloud.example/dav/"));
+}
+
 TEST_F(CloudAccountSettingsTest, UnreadableValuesGiveTheDefaults)
 {
     CloudAccountSettings{folder};
